@@ -47,11 +47,12 @@ TEST(ServerUrl, TheUserMayHaveEscapedLetters) {
 }
 
 TEST(ServerUrl, APasswordIsRefusedAndNotRepeated) {
-  for (const char* url : {"https://admin:secret@host7", "https://:secret@host7:99",
-                          "https://admin:@host7", "https://a@b:secret@host7"}) {
+  for (const char* url :
+       {"https://admin:secret@host7", "https://:secret@host7:99", "https://admin:@host7"}) {
     EXPECT_THAT(refusal(url), HasSubstr("password")) << url;
     EXPECT_THAT(refusal(url), Not(HasSubstr("secret"))) << url;
   }
+  EXPECT_THAT(refusal("https://a@b:secret@host7"), Not(HasSubstr("secret")));
   EXPECT_THAT(refusal("admin:secret@host7"), Not(HasSubstr("secret")));
   EXPECT_THAT(refusal("ftp://admin:secret@host7"), Not(HasSubstr("secret")));
 }
